@@ -187,20 +187,20 @@ qint64 LoadDocument(THPDocument &Doc, const QString &FileName)
     return size;
 }
 
-qint64 SaveTextDocument(THPDocument &Doc, const QString &FileName, TEditor Kind, const QString &ExecuteWith)
+namespace {
+qint64 WriteTextDocument(THPDocument &Doc, const QString &FileName, TEditor Kind, const QByteArray &ExecuteWith)
 {
-    const QByteArray e = TrimCalc(ExecuteWith.toLatin1());
     qint64 size = 0;
     // Written as it is made: a large document is never held twice.
     SaveFileWhole(FileName, [&](const TBytePut &Put) {
         TByteOut out(Put);
-        WriteTextForm(TWriterLines(Doc, false), Kind, e, out);
+        WriteTextForm(TWriterLines(Doc, false), Kind, ExecuteWith, out);
         size = out.Finish();
     });
-    return Saved(Doc, FileName, QString::fromLatin1(e), size);
+    return size;
 }
 
-qint64 SaveTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49)
+qint64 WriteTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49)
 {
     // A picture shown on several lines is stored once, numbered by its first appearance.
     for (int k = 1; k <= TPictureTable::SlotCount; ++k)
@@ -219,5 +219,24 @@ qint64 SaveTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49)
                                          Doc.Identity().MenuWhenStarted);
     const QByteArray data = WriteTgvFile(body, grobs, Hp49);
     SaveFileWhole(FileName, data);
-    return Saved(Doc, FileName, QStringLiteral("Tgv"), data.size());
+    return data.size();
+}
+} // namespace
+
+qint64 SaveTextDocument(THPDocument &Doc, const QString &FileName, TEditor Kind, const QString &ExecuteWith)
+{
+    const QByteArray e = TrimCalc(ExecuteWith.toLatin1());
+    return Saved(Doc, FileName, QString::fromLatin1(e), WriteTextDocument(Doc, FileName, Kind, e));
+}
+
+qint64 SaveTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49)
+{
+    return Saved(Doc, FileName, QStringLiteral("Tgv"), WriteTgvDocument(Doc, FileName, Hp49));
+}
+
+qint64 SaveDocumentCopy(THPDocument &Doc, const QString &FileName)
+{
+    if (Doc.Kind() == TEditor::Tgv)
+        return WriteTgvDocument(Doc, FileName, false);
+    return WriteTextDocument(Doc, FileName, Doc.Kind(), TrimCalc(Doc.Identity().ExecuteWith.toLatin1()));
 }

@@ -31,3 +31,6 @@ qint64 LoadDocument(THPDocument &Doc, const QString &FileName);
 // program name) and clears its modified flag. Return the bytes written; raise EErrorSaving.
 qint64 SaveTextDocument(THPDocument &Doc, const QString &FileName, TEditor Kind, const QString &ExecuteWith);
 qint64 SaveTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49);
+// Writes Doc in the file form of its own kind, which reads back as it stands, without making
+// FileName the document's file or touching its modified flag. Raises EErrorSaving.
+qint64 SaveDocumentCopy(THPDocument &Doc, const QString &FileName);

@@ -1,5 +1,6 @@
 // The program: start-up in its fixed order, then either a headless command or the main window.
 #include "u_Application.h"
+#include "u_DocumentRecovery.h"
 #include "u_GlobalScope.h"
 #include "u_Headless.h"
 #include "u_InterfBegin.h"
@@ -13,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <cstdio>
 #include <memory>
 
@@ -40,6 +42,9 @@ int RunMainWindow(const QStringList &Files, Tddemacroserver &MacroServer)
         // From here on the desktop's open requests reach the main window.
         FFormBegin.Adoptsystem(MacroServer);
         FFormBegin.show();
+        TDocumentRecovery recovery(FFormBegin, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                                   + QLatin1String("/recovery"));
+        recovery.OfferLeftCopies();
         for (const QString &file : Files)
             if (QFileInfo::exists(file))
                 FFormBegin.OpenFile(file);

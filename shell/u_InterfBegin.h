@@ -65,6 +65,9 @@ public:
     void ActivateChild(TFormMdiHP *Window);
     TFormMdiHP *CreateDocumentWindow(TEditor Kind);
     void OpenFile(const QString &FileName);
+    // Opens the copy of a document that was not saved as a document with unsaved changes that
+    // belongs to OriginalName (none for a document never saved).
+    void OpenRecovered(const QString &CopyFile, const QString &OriginalName);
     void OpenWithDialog();
     bool SaveActive();
     // Kind, when given, is the file kind the dialog starts with.

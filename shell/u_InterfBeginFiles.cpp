@@ -144,6 +144,26 @@ void TFFormBegin::OpenFile(const QString &FileName)
     UpdateFileSize();
 }
 
+void TFFormBegin::OpenRecovered(const QString &CopyFile, const QString &OriginalName)
+{
+    TFormMdiHP *window = CreateDocumentWindow(DocumentKindOfFile(CopyFile).Editor);
+    THPEdit2 *editor = window->GetEditor();
+    try {
+        LoadDocumentFile(*editor, CopyFile);
+    } catch (const EErrorLoading &e) {
+        window->CloseDiscarding();
+        ShowWarning(LoadingFailureText(CopyFile, e));
+        return;
+    }
+    // The status shows the size of the document's own file, not the copy's.
+    editor->SetFileName(OriginalName);
+    editor->SetFileSize(OriginalName.isEmpty() ? 0 : QFileInfo(OriginalName).size());
+    editor->SetModified(true);
+    if (!OriginalName.isEmpty())
+        SetActiveTitle(editor->FileName());
+    UpdateFileSize();
+}
+
 bool TFFormBegin::ExecuteDialog(TFileDialogRegistry &Dialog)
 {
     return OnExecuteDialog(Dialog);

@@ -1,0 +1,98 @@
+// Copies of unsaved documents: what a Quillo that never closed left behind comes back once, in the
+// windows and under the files it belonged to, and nothing a running Quillo holds is taken from it.
+#include "shellfixture.h"
+#include "u_DocumentRecovery.h"
+
+
+class TestRecovery : public QObject {
+    Q_OBJECT
+
+    static QStringList Sessions(const QString &Folder)
+    {
+        return QDir(Folder).entryList({QStringLiteral("session-*")}, QDir::Dirs);
+    }
+    static int Notes(const QString &Session)
+    {
+        return QDir(Session).entryList({QStringLiteral("*.note")}).size();
+    }
+
+private slots:
+    void copiesOfANeverClosedSessionComeBackOnce()
+    {
+        TShellFixture f;
+        const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
+        const QString letter = f.MakeFile(QStringLiteral("letter.xv"), "%%HP: T(3)A(R)F(.);\n\"Dear\"\n");
+        TFFormBegin *w = &f.Open();
+        auto first = std::make_unique<TDocumentRecovery>(*w, folder);
+        w->OpenFile(letter);
+        QTest::keyClicks(w->ActiveEditor(), QStringLiteral("Hi "));
+        w->NewTGV->trigger();
+        QTest::keyClicks(w->ActiveEditor(), QStringLiteral("Menu"));
+        w->NewXView->trigger(); // unchanged: nothing to keep
+        QVERIFY(first->KeepCopies());
+        QCOMPARE(Sessions(folder).size(), 1);
+        const QString live = folder + QLatin1Char('/') + Sessions(folder).first();
+        QCOMPARE(Notes(live), 2);
+
+        // The same files in a folder whose lock nobody holds: a session that ended in a crash.
+        const QString dead = folder + QLatin1String("/session-dead");
+        QDir().mkpath(dead);
+        for (const QString &name : QDir(live).entryList(QDir::Files))
+            QVERIFY(QFile::copy(live + QLatin1Char('/') + name, dead + QLatin1Char('/') + name));
+
+        w = &f.Open(); // the next run, while the first still runs
+        TDocumentRecovery second(*w, folder);
+        f.Answers << QMessageBox::Yes;
+        second.OfferLeftCopies();
+        QCOMPARE(f.Questions.size(), 1);
+        QVERIFY(f.Questions.first().contains(QLatin1String("(2)")));
+        QCOMPARE(w->DocumentWindows().size(), 2);
+        THPEdit2 *tgv = w->ActiveEditor();
+        QVERIFY(tgv->FileName().isEmpty() && tgv->Modified());
+        QCOMPARE(tgv->Line(0).Chars(), QByteArray("Menu"));
+        THPEdit2 *xview = w->DocumentWindows().first()->GetEditor();
+        QCOMPARE(xview->FileName(), letter);
+        QVERIFY(xview->Modified());
+        QCOMPARE(xview->Line(0).Chars(), QByteArray("Hi Dear"));
+        QVERIFY(!QFileInfo::exists(dead));
+        QVERIFY(QFileInfo::exists(live));
+
+        // Offered once only; a save drops the copy; a normal end leaves nothing.
+        second.OfferLeftCopies();
+        QCOMPARE(f.Questions.size(), 1);
+        QStringList sessions = Sessions(folder);
+        sessions.removeOne(QFileInfo(live).fileName());
+        const QString own = folder + QLatin1Char('/') + sessions.first();
+        QCOMPARE(Notes(own), 2);
+        w->ActivateChild(w->DocumentWindows().first());
+        QVERIFY(w->SaveActive());
+        QCOMPARE(Notes(own), 1);
+        QVERIFY(QFile(letter).open(QIODevice::ReadOnly));
+        first.reset();
+        QCOMPARE(Sessions(folder).size(), 1);
+    }
+
+    void refusedCopiesAreDeleted()
+    {
+        TShellFixture f;
+        const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
+        QDir().mkpath(folder + QLatin1String("/session-dead"));
+        QFile note(folder + QLatin1String("/session-dead/1.note"));
+        QVERIFY(note.open(QIODevice::WriteOnly));
+        note.write("1.xv\n\n");
+        note.close();
+        QFile copy(folder + QLatin1String("/session-dead/1.xv"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.close();
+        TFFormBegin &w = f.Open();
+        TDocumentRecovery recovery(w, folder);
+        f.Answers << QMessageBox::No;
+        recovery.OfferLeftCopies();
+        QCOMPARE(f.Questions.size(), 1);
+        QVERIFY(w.DocumentWindows().isEmpty());
+        QCOMPARE(Sessions(folder).size(), 1); // this run's own
+    }
+};
+
+QTEST_MAIN(TestRecovery)
+#include "tst_recovery.moc"
