@@ -41,8 +41,10 @@ void THPEdit2::CopyToClipboard()
         }
     }
     QByteArray text, attrs;
+    bool leftOut = false;
     for (int l = FSelStartLine; l <= FSelEndLine; ++l) {
         const bool picture = PictureOfLine(l) != nullptr;
+        leftOut = leftOut || picture;
         const TALine &line = Line(l);
         const int n = line.Length();
         const int from = l == FSelStartLine ? FSelStartCol : 1;
@@ -62,6 +64,9 @@ void THPEdit2::CopyToClipboard()
     attrs.append('\0');
     data->setData(ClipboardFormat, attrs);
     clipboard->setMimeData(data);
+    // Text and pictures cannot go to the clipboard together: the user learns why a paste lacks them.
+    if (leftOut)
+        Note(ResString(TResId::sPicturesLeftOut));
 }
 
 void THPEdit2::CutToClipboard()

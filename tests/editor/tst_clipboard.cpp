@@ -2,6 +2,7 @@
 // programs, and pictures.
 #include "helper_editor.h"
 #include "u_CalcCharset.h"
+#include "u_ResourceStrings.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -146,6 +147,14 @@ private slots:
         tgv->MoveCaretTo(tgv->LineCount() - 1, 1, true);
         tgv->PasteFromClipboard();
         QCOMPARE(tgv->PictureUses(uint8_t(tgv->Line(tgv->CaretLine()).Attrs()[0])), 2); // the same picture, shared
+
+        // With text around it, the picture stays behind and the user is told.
+        QStringList notes;
+        tgv->OnStatus = [&notes](const QString &Text) { notes << Text; };
+        tgv->SelectAll();
+        tgv->CopyToClipboard();
+        QVERIFY(Clip()->image().isNull());
+        QCOMPARE(notes, QStringList{ResString(TResId::sPicturesLeftOut)});
 
         auto *both = new QMimeData;
         both->setImageData(tgv->PictureBitmap(pic));
