@@ -193,6 +193,8 @@ QImage THPEdit2::PictureBitmap(int I) const
 void THPEdit2::SetFileName(const QString &Name)
 {
     FDoc->Identity().FileName = Name.isEmpty() ? QString() : QFileInfo(Name).absoluteFilePath();
+    // Nothing is known of when that file was last written here.
+    FDoc->Identity().FileTime = QDateTime();
 }
 
 void THPEdit2::SetCurrentAttr(uint8_t Value)

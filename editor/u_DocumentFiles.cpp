@@ -106,6 +106,8 @@ TLoadedDocument ReadDocument(const QString &FileName, TEditor Kind, const TFetch
         }
         loaded.Identity.FileName = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
         loaded.Identity.FileSize = size;
+        if (!FileName.isEmpty())
+            loaded.Identity.FileTime = QFileInfo(FileName).lastModified();
         return loaded;
     } catch (const std::bad_alloc &) {
         // A document larger than the memory left is a file that cannot be loaded, not a reason to
@@ -121,6 +123,7 @@ qint64 Saved(THPDocument &Doc, const QString &FileName, const QString &ExecuteWi
     Doc.SetModified(false);
     identity.FileName = FileName.isEmpty() ? QString() : QFileInfo(FileName).absoluteFilePath();
     identity.FileSize = Size;
+    identity.FileTime = FileName.isEmpty() ? QDateTime() : QFileInfo(FileName).lastModified();
     return Size;
 }
 } // namespace
@@ -239,4 +242,13 @@ qint64 SaveDocumentCopy(THPDocument &Doc, const QString &FileName)
     if (Doc.Kind() == TEditor::Tgv)
         return WriteTgvDocument(Doc, FileName, false);
     return WriteTextDocument(Doc, FileName, Doc.Kind(), TrimCalc(Doc.Identity().ExecuteWith.toLatin1()));
+}
+
+bool ChangedOnDisk(const TFileIdentity &Identity)
+{
+    if (Identity.FileName.isEmpty() || !Identity.FileTime.isValid())
+        return false;
+    const QFileInfo file(Identity.FileName);
+    // A file removed since is simply written again.
+    return file.exists() && (file.lastModified() != Identity.FileTime || file.size() != Identity.FileSize);
 }

@@ -34,3 +34,5 @@ qint64 SaveTgvDocument(THPDocument &Doc, const QString &FileName, bool Hp49);
 // Writes Doc in the file form of its own kind, which reads back as it stands, without making
 // FileName the document's file or touching its modified flag. Raises EErrorSaving.
 qint64 SaveDocumentCopy(THPDocument &Doc, const QString &FileName);
+// The document's file was written by another program since it was last read or written here.
+bool ChangedOnDisk(const TFileIdentity &Identity);

@@ -13,6 +13,7 @@
 #include "u_TextLine.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -82,6 +83,9 @@ struct TCaretState {
 struct TFileIdentity {
     QString FileName;
     qint64 FileSize = 0;
+    // When the file was last read or written here: a later time on disk means another program
+    // wrote it since.
+    QDateTime FileTime;
     QString ExecuteWith;
     uint8_t MenuChar = 42; // '*': no menu character
     bool MenuWhenStarted = false;

@@ -171,7 +171,8 @@ public:
     void SetPictureLine(int I, int Slot);
 
     QString FileName() const { return FDoc->Identity().FileName; }
-    void SetFileName(const QString &Name); // stored as a full path; empty clears it
+    // Stored as a full path; empty clears it. The file's time is forgotten with the old name.
+    void SetFileName(const QString &Name);
     qint64 FileSize() const { return FDoc->Identity().FileSize; }
     void SetFileSize(qint64 Value) { FDoc->Identity().FileSize = Value; }
     bool Modified() const { return FDoc->Modified(); }

@@ -3,6 +3,7 @@
 
 #include "u_Application.h"
 #include "u_DialogsHP.h"
+#include "u_DocumentFiles.h"
 #include "u_DocumentKinds.h"
 #include "u_Errors.h"
 #include "u_FileChecks.h"
@@ -155,9 +156,12 @@ void TFFormBegin::OpenRecovered(const QString &CopyFile, const QString &Original
         ShowWarning(LoadingFailureText(CopyFile, e));
         return;
     }
-    // The status shows the size of the document's own file, not the copy's.
+    // The document belongs to its own file as that file is now, not to the copy.
     editor->SetFileName(OriginalName);
-    editor->SetFileSize(OriginalName.isEmpty() ? 0 : QFileInfo(OriginalName).size());
+    TFileIdentity &identity = editor->Document()->Identity();
+    const QFileInfo original(OriginalName);
+    identity.FileSize = original.exists() ? original.size() : 0;
+    identity.FileTime = original.exists() ? original.lastModified() : QDateTime();
     editor->SetModified(true);
     if (!OriginalName.isEmpty())
         SetActiveTitle(editor->FileName());
@@ -202,6 +206,10 @@ bool TFFormBegin::SaveActive()
         return false;
     if (editor->FileName().isEmpty())
         return SaveActiveAs();
+    // Another program's work in the file is not written over unasked.
+    if (ChangedOnDisk(editor->Document()->Identity())
+        && OnQuestion(ResString(TResId::sChangedOnDisk).arg(editor->FileName()), QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+        return false;
     bool lossy = false;
     if (!ConfirmLoss(editor, editor->FileName(), lossy))
         return false;
@@ -258,16 +266,12 @@ bool TFFormBegin::SaveActiveAs(const TDocumentKind *Kind)
     }
     // A file that could not take the whole document is an export: the window stays with the file
     // (or the untitled document) that still holds everything, and so do its unsaved changes.
-    const QString keptName = editor->FileName();
-    const qint64 keptSize = editor->FileSize();
+    const TFileIdentity kept = editor->Document()->Identity();
     const bool keptModified = editor->Modified();
-    const QString keptExecuteWith = editor->ExecuteWith();
     if (!SaveEditor(editor, chosen, executeWith))
         return false;
     if (lossy) {
-        editor->SetFileName(keptName);
-        editor->SetFileSize(keptSize);
-        editor->SetExecuteWith(keptExecuteWith);
+        editor->Document()->Identity() = kept;
         editor->SetModified(keptModified);
         StatusPanel1->setText(ResString(TResId::sExportedCopy).arg(QFileInfo(chosen).absoluteFilePath(), GetActiveTitle()));
     } else {

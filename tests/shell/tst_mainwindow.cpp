@@ -233,6 +233,35 @@ private slots:
         QVERIFY(!QFile::exists(target));
     }
 
+    void aSaveAsksBeforeWritingOverAnotherProgramsChanges()
+    {
+        TFFormBegin &w = F->Open();
+        const QString path = F->MakeFile(QStringLiteral("shared.xv"));
+        w.OpenFile(path);
+        w.ActiveEditor()->InsertAtCaret("mine ", QByteArray(5, 0));
+        QVERIFY(w.SaveActive()); // its own save asks nothing
+        QVERIFY(F->Questions.isEmpty());
+        const QByteArray theirs = "%%HP: T(3)A(R)F(.);\n\"theirs\"\n";
+        F->MakeFile(QStringLiteral("shared.xv"), theirs);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+        file.close();
+        w.ActiveEditor()->InsertAtCaret("again ", QByteArray(6, 0));
+        F->Answers << QMessageBox::Cancel << QMessageBox::Yes;
+        QVERIFY(!w.SaveActive());
+        QCOMPARE(F->Questions.size(), 1);
+        QVERIFY(F->Questions.first().contains(path));
+        QVERIFY(w.ActiveEditor()->Modified());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), theirs);
+        file.close();
+        QVERIFY(w.SaveActive());
+        QVERIFY(!w.ActiveEditor()->Modified());
+        QVERIFY(w.SaveActive());
+        QCOMPARE(F->Questions.size(), 2);
+    }
+
     void savedDocumentsOpenAgain()
     {
         TFFormBegin &w = F->Open();
