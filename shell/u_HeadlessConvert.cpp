@@ -14,6 +14,7 @@
 #include "u_DocumentExport.h"
 
 #include <QFileInfo>
+#include <QImageWriter>
 #include <cstdio>
 #include <optional>
 
@@ -130,6 +131,10 @@ int RunRender(const TCommandLine &Line)
     // A picture written over the document would destroy it.
     if (IsSameFile(in, out))
         return UsageError(ResString(TResId::sCliOutputIsInput).arg(QStringLiteral("--render"), in));
+    // Any other name would get PNG bytes under an extension that says otherwise.
+    const QByteArray type = QFileInfo(out).suffix().toLower().toLatin1();
+    if (type != "pdf" && !QImageWriter::supportedImageFormats().contains(type))
+        return UsageError(ResString(TResId::sCliRenderType).arg(out));
 
     const TEditor kind = DocumentKindOfFile(in).Editor;
     const TKindSettings settings = ReadKindSettings(kind);

@@ -248,6 +248,7 @@ private slots:
         QTest::newRow("render option on convert") << QStringList{"--convert", "sample.xv", "a.tgv", "--right-edge", "3"};
         QTest::newRow("right edge not a number") << QStringList{"--render", "sample.xv", "a.png", "--right-edge", "wide"};
         QTest::newRow("right edge zero") << QStringList{"--render", "sample.xv", "a.png", "--right-edge", "0"};
+        QTest::newRow("render to a text file") << QStringList{"--render", "sample.xv", "a.txt"};
         QTest::newRow("render without output") << QStringList{"--render", "sample.xv"};
         QTest::newRow("render over its input") << QStringList{"--render", "sample.xv", "../" + QFileInfo(FDir.path()).fileName() + "/sample.xv"};
         QTest::newRow("flag with a value") << QStringList{"--convert", "sample.xv", "a.xv", "--no-execute=yes"};
@@ -269,7 +270,7 @@ private slots:
         QCOMPARE(Read(Path("sample.xv")), SampleXv);
         QCOMPARE(Read(Path("grey.png")), picture);
         QVERIFY2(r.Err.contains("Usage:"), r.Err);
-        QVERIFY(!QFile::exists(Path("a.xv")) && !QFile::exists(Path("a.tgv")) && !QFile::exists(Path("a.png")));
+        QVERIFY(!QFile::exists(Path("a.xv")) && !QFile::exists(Path("a.tgv")) && !QFile::exists(Path("a.png")) && !QFile::exists(Path("a.txt")));
     }
 
     void helpListsEveryOption()
