@@ -4,6 +4,7 @@
 #include "u_ResourceStrings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -89,8 +90,15 @@ void SaveFileWhole(const QString &Path, const std::function<void(const TBytePut 
     // Unbuffered, a full disk or an exhausted quota fails the write that meets it. Through a
     // buffer it would show only when the buffer goes out at the commit, which then still puts
     // the short file in place of the old one and reports success.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        // The new file is made beside the old one: a folder that takes no new file refuses the
+        // save even where the file itself could be written, and "Permission denied" alone would
+        // not say why.
+        const QFileInfo target(Path);
+        if (target.exists() && target.isWritable() && !QFileInfo(target.absolutePath()).isWritable())
+            fail(ResString(TResId::sFolderTakesNoNewFile).arg(target.absolutePath()));
         fail(CannotWriteReason(file.errorString()));
+    }
     // Until the commit nothing touches the file at Path: a failure, or an exception from Produce,
     // only drops the new file.
     bool written = true;
