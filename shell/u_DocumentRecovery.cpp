@@ -23,7 +23,11 @@ void TDocumentRecovery::Track(TFormMdiHP *Window)
     const int number = ++FNextNumber;
     FTracked.insert(Window, TTracked{number});
     THPDocument *doc = Window->GetEditor()->Document();
-    const auto changed = [this, Window] { FTracked[Window].Changed = true; };
+    // The window may be gone already while its document still goes away.
+    const auto changed = [this, Window] {
+        if (const auto it = FTracked.find(Window); it != FTracked.end())
+            it->Changed = true;
+    };
     connect(doc, &THPDocument::LinesChanged, this, changed);
     connect(doc, &THPDocument::LinesInserted, this, changed);
     connect(doc, &THPDocument::LinesRemoved, this, changed);
