@@ -77,13 +77,8 @@ private slots:
         TShellFixture f;
         const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
         QDir().mkpath(folder + QLatin1String("/session-dead"));
-        QFile note(folder + QLatin1String("/session-dead/1.note"));
-        QVERIFY(note.open(QIODevice::WriteOnly));
-        note.write("1.xv\n\n");
-        note.close();
-        QFile copy(folder + QLatin1String("/session-dead/1.xv"));
-        QVERIFY(copy.open(QIODevice::WriteOnly));
-        copy.close();
+        f.MakeFile(QStringLiteral("recovery/session-dead/1.note"), "1.xv\n\n");
+        f.MakeFile(QStringLiteral("recovery/session-dead/1.xv"), "");
         TFFormBegin &w = f.Open();
         TDocumentRecovery recovery(w, folder);
         f.Answers << QMessageBox::No;
