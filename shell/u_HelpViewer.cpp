@@ -2,6 +2,7 @@
 
 #include "u_Icons.h"
 #include "u_ResourceStrings.h"
+#include "u_TranslationModule.h"
 #include "u_utils.h"
 
 #include <QDir>
@@ -41,7 +42,10 @@ THelpViewer::THelpViewer(QWidget *Parent) : QDialog(Parent), FBrowser(new QTextB
 
 QString THelpViewer::HelpFolder()
 {
-    return AppDir + QStringLiteral("help/");
+    // The pages in the interface's language sit in a folder named after it, when there are any.
+    const QString english = AppDir + QStringLiteral("help/");
+    const QString own = english + QLocale::languageToCode(InterfaceLocale().language()) + QLatin1Char('/');
+    return QFileInfo::exists(own + QStringLiteral("index.html")) ? own : english;
 }
 
 QString THelpViewer::PageOf(int Context)

@@ -14,7 +14,7 @@ public:
     void ShowContext(int Context);
     // The page file of a context number; the contents page for numbers without a topic.
     static QString PageOf(int Context);
-    // The folder the pages are read from.
+    // The folder the pages are read from: the one of the interface's language, else the English one.
     static QString HelpFolder();
     QTextBrowser *Browser() const { return FBrowser; }
 

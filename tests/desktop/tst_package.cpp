@@ -61,7 +61,7 @@ private slots:
     {
         for (const char *path : {"usr/bin/quillo", "usr/lib/quillo/translations/libtranslation.so", "usr/lib/quillo/translations/quillo.fr",
                                  "usr/share/quillo/fonts/tgvnormal.fnt", "usr/share/quillo/fonts/tgvmini.fnt",
-                                 "usr/share/quillo/help/index.html", "usr/share/applications/quillo.desktop",
+                                 "usr/share/quillo/help/index.html", "usr/share/quillo/help/fr/index.html", "usr/share/applications/quillo.desktop",
                                  "usr/share/mime/packages/quillo.xml", "usr/share/metainfo/org.quillo.Quillo.metainfo.xml",
                                  "usr/share/man/man1/quillo.1.gz", "usr/share/doc/quillo/copyright",
                                  "usr/share/icons/hicolor/scalable/apps/quillo.svg",

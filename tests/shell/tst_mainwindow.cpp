@@ -647,15 +647,21 @@ private slots:
             QVERIFY(viewer && viewer->isVisible());
             QCOMPARE(viewer->Browser()->source().fileName(), page);
         }
-        // The pages link only to pages that exist.
+        // The pages, in every language, link only to pages that exist, and a translation has every
+        // page the English help has.
+        const QString help = AppDir + QStringLiteral("help/");
+        const QStringList english = QDir(help).entryList({QStringLiteral("*.html")});
         const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)\""));
-        for (QDirIterator it(THelpViewer::HelpFolder(), {QStringLiteral("*.html")}); it.hasNext();) {
+        for (QDirIterator it(help, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
             QFile file(it.next());
             QVERIFY(file.open(QIODevice::ReadOnly));
+            const QDir folder = QFileInfo(file).dir();
+            QVERIFY2(english.contains(QFileInfo(file).fileName()), qPrintable(file.fileName()));
+            QCOMPARE(folder.entryList({QStringLiteral("*.html")}), english);
             const QString html = QString::fromUtf8(file.readAll());
             for (auto m = link.globalMatch(html); m.hasNext();) {
                 const QString target = m.next().captured(1);
-                QVERIFY2(QFile::exists(THelpViewer::HelpFolder() + target), qPrintable(file.fileName() + " -> " + target));
+                QVERIFY2(folder.exists(target), qPrintable(file.fileName() + " -> " + target));
             }
         }
     }
