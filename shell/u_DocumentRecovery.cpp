@@ -33,9 +33,12 @@ void TDocumentRecovery::Track(TFormMdiHP *Window)
     connect(doc, &THPDocument::LinesRemoved, this, changed);
     connect(doc, &THPDocument::LinesReplaced, this, changed);
     connect(doc, &THPDocument::FontsChanged, this, changed);
-    // Saved, or its changes dropped: the file holds the work again.
-    connect(doc, &THPDocument::ModifiedChanged, this, [this, number](bool Modified) {
-        if (!Modified)
+    // Saved, or its changes dropped: the file holds the work again. Changes that come back (an
+    // export that left the window with its own file) need their copy again.
+    connect(doc, &THPDocument::ModifiedChanged, this, [this, number, changed](bool Modified) {
+        if (Modified)
+            changed();
+        else
             FStore.Drop(number);
     });
     connect(Window, &QObject::destroyed, this, [this, Window, number] {
@@ -47,6 +50,9 @@ void TDocumentRecovery::Track(TFormMdiHP *Window)
 bool TDocumentRecovery::KeepCopies()
 {
     bool kept = true;
+    if (FStore.Renew())
+        for (TTracked &tracked : FTracked)
+            tracked.Changed = true;
     for (TFormMdiHP *window : FMain.DocumentWindows()) {
         if (window->Closing())
             continue;
@@ -57,15 +63,18 @@ bool TDocumentRecovery::KeepCopies()
         if (!tracked.Changed || !editor->Modified())
             continue;
         try {
-            FStore.Keep(tracked.Number, *editor->Document(), editor->FileName());
+            FStore.Keep(tracked.Number, *editor->Document());
             tracked.Changed = false;
             FFailureShown = false;
         } catch (const EErrorSaving &e) {
             kept = false;
-            if (!FFailureShown)
-                FMain.ShowStatus(ResString(TResId::sRecoveryCopyFailed)
-                                     .arg(window->GetTitle(), e.Reason().isEmpty() ? e.Message() : e.Reason()));
-            FFailureShown = true;
+            // Told once, in a box: the user must know that a crash now would cost the changes.
+            // The flag goes first, since the timer goes on while the box is up.
+            if (!FFailureShown) {
+                FFailureShown = true;
+                FMain.ShowWarning(ResString(TResId::sRecoveryCopyFailed)
+                                      .arg(window->GetTitle(), e.Reason().isEmpty() ? e.Message() : e.Reason()));
+            }
         }
     }
     return kept;
@@ -77,7 +86,7 @@ void TDocumentRecovery::OfferLeftCopies()
     if (!copies.isEmpty() && FMain.OnQuestion(ResString(TResId::sRecoverDocuments).arg(copies.size()),
                                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes) {
         for (const TLeftCopy &copy : copies)
-            FMain.OpenRecovered(copy.CopyFile, copy.OriginalName);
+            FMain.OpenRecovered(copy);
         // The old copies go only once the documents have copies of this session; until then
         // they stay, and go when this session closes normally.
         if (!KeepCopies())

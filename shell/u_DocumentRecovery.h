@@ -34,7 +34,7 @@ private:
     TRecoveryStore FStore;
     QHash<TFormMdiHP *, TTracked> FTracked;
     int FNextNumber = 0;
-    // A failure is told once, not at every turn of the timer.
+    // A failure is told once, not at every turn of the timer, until a copy is kept again.
     bool FFailureShown = false;
     QTimer FTimer;
 };

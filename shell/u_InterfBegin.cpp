@@ -55,6 +55,10 @@ TFFormBegin::TFFormBegin(QWidget *Parent) : QMainWindow(Parent)
     };
     OnQuestion = [this](const QString &Text, QMessageBox::StandardButtons Buttons) {
         QMessageBox box(QMessageBox::Question, ResString(TResId::sAppTitle), Text, Buttons, this);
+        // A question that offers only to go ahead or not asks whether to write over or leave out
+        // something: Enter keeps it.
+        if (Buttons == (QMessageBox::Yes | QMessageBox::Cancel))
+            box.setDefaultButton(QMessageBox::Cancel);
         return QMessageBox::StandardButton(box.exec());
     };
     OnExecuteDialog = [](TFileDialogRegistry &Dialog) { return Dialog.Execute(); };

@@ -47,6 +47,7 @@ class TFReceiveForm;
 struct TDocumentKind;
 class THelpViewer;
 
+struct TLeftCopy;
 class TFFormBegin : public QMainWindow {
     Q_OBJECT
 public:
@@ -65,9 +66,9 @@ public:
     void ActivateChild(TFormMdiHP *Window);
     TFormMdiHP *CreateDocumentWindow(TEditor Kind);
     void OpenFile(const QString &FileName);
-    // Opens the copy of a document that was not saved as a document with unsaved changes that
-    // belongs to OriginalName (none for a document never saved).
-    void OpenRecovered(const QString &CopyFile, const QString &OriginalName);
+    // Opens the copy of a document that was not saved as a document with unsaved changes, which
+    // belongs to the copy's original file (none for a document never saved).
+    void OpenRecovered(const TLeftCopy &Copy);
     void OpenWithDialog();
     bool SaveActive();
     // Kind, when given, is the file kind the dialog starts with.

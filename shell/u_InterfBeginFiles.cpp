@@ -18,6 +18,7 @@
 #include "u_Transfering.h"
 #include "u_CalculatorName.h"
 #include "u_ReceiveDocument.h"
+#include "u_RecoveryStore.h"
 #include "u_Translate.h"
 #include "u_ddemacro.h"
 #include "u_utils.h"
@@ -145,25 +146,25 @@ void TFFormBegin::OpenFile(const QString &FileName)
     UpdateFileSize();
 }
 
-void TFFormBegin::OpenRecovered(const QString &CopyFile, const QString &OriginalName)
+void TFFormBegin::OpenRecovered(const TLeftCopy &Copy)
 {
-    TFormMdiHP *window = CreateDocumentWindow(DocumentKindOfFile(CopyFile).Editor);
+    TFormMdiHP *window = CreateDocumentWindow(DocumentKindOfFile(Copy.CopyFile).Editor);
     THPEdit2 *editor = window->GetEditor();
     try {
-        LoadDocumentFile(*editor, CopyFile);
+        LoadDocumentFile(*editor, Copy.CopyFile);
     } catch (const EErrorLoading &e) {
         window->CloseDiscarding();
-        ShowWarning(LoadingFailureText(CopyFile, e));
+        ShowWarning(LoadingFailureText(Copy.CopyFile, e));
         return;
     }
-    // The document belongs to its own file as that file is now, not to the copy.
-    editor->SetFileName(OriginalName);
+    // The document belongs to its own file as it knew it before the crash, not to the copy: a
+    // change made to that file since is asked about at the next save.
+    editor->SetFileName(Copy.OriginalName);
     TFileIdentity &identity = editor->Document()->Identity();
-    const QFileInfo original(OriginalName);
-    identity.FileSize = original.exists() ? original.size() : 0;
-    identity.FileTime = original.exists() ? original.lastModified() : QDateTime();
+    identity.FileSize = Copy.FileSize;
+    identity.FileTime = Copy.FileTime;
     editor->SetModified(true);
-    if (!OriginalName.isEmpty())
+    if (!Copy.OriginalName.isEmpty())
         SetActiveTitle(editor->FileName());
     UpdateFileSize();
 }

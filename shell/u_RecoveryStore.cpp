@@ -5,6 +5,7 @@
 #include "u_Errors.h"
 #include "u_FileChecks.h"
 #include "u_ResourceStrings.h"
+#include "u_THPDocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,21 @@ namespace {
 const QString LockName = QStringLiteral("lock");
 const QString SessionPattern = QStringLiteral("session-*");
 
-// The note beside each copy: the copy's file name on the first line, the document's own file on
-// the second. It is written after the copy, so a note always names a complete copy.
+// The note beside each copy, a line each: the copy's file name; the document's own file, its size
+// and its time in milliseconds as the document knew them. The file's name is percent-encoded, since
+// a name may hold a line feed. The note is written after the copy, so it always names a complete
+// copy.
 QString NotePath(const QString &Session, int Number)
 {
     return Session + QLatin1Char('/') + QString::number(Number) + QLatin1String(".note");
 }
 
-QString NoteLine(QFile &Note)
+QByteArray NoteLine(QFile &Note)
 {
     QByteArray line = Note.readLine();
     if (line.endsWith('\n'))
         line.chop(1);
-    return QString::fromUtf8(line);
+    return line;
 }
 } // namespace
 
@@ -84,14 +87,25 @@ void TRecoveryStore::RemoveSession(TSession &Session)
     Session = TSession();
 }
 
-void TRecoveryStore::Keep(int Number, THPDocument &Doc, const QString &OriginalName)
+bool TRecoveryStore::Renew()
+{
+    if (FOwn.Path.isEmpty() || QFileInfo::exists(FOwn.Path))
+        return false;
+    RemoveSession(FOwn);
+    return OpenSession();
+}
+
+void TRecoveryStore::Keep(int Number, THPDocument &Doc)
 {
     // A folder that could not be made at the start may be there now.
     if (!OpenSession())
         throw EErrorSaving(ResString(TResId::sErrorWhileSavingFile), CannotWriteReason(qt_error_string(errno ? errno : EACCES)));
     const QString copy = QString::number(Number) + QLatin1String(DocumentKindOf(Doc.Kind()).Extension);
     SaveDocumentCopy(Doc, FOwn.Path + QLatin1Char('/') + copy);
-    SaveFileWhole(NotePath(FOwn.Path, Number), (copy + QLatin1Char('\n') + OriginalName + QLatin1Char('\n')).toUtf8());
+    const TFileIdentity &file = Doc.Identity();
+    const QByteArray time = file.FileTime.isValid() ? QByteArray::number(file.FileTime.toMSecsSinceEpoch()) : QByteArray();
+    SaveFileWhole(NotePath(FOwn.Path, Number), copy.toUtf8() + '\n' + QFile::encodeName(file.FileName).toPercentEncoding("/") + '\n'
+                                                   + QByteArray::number(file.FileSize) + '\n' + time + '\n');
 }
 
 void TRecoveryStore::Drop(int Number)
@@ -100,7 +114,7 @@ void TRecoveryStore::Drop(int Number)
         return;
     QFile note(NotePath(FOwn.Path, Number));
     if (note.open(QIODevice::ReadOnly)) {
-        const QString copy = NoteLine(note);
+        const QString copy = QString::fromUtf8(NoteLine(note));
         note.close();
         note.remove();
         if (!copy.isEmpty())
@@ -121,11 +135,14 @@ QList<TLeftCopy> TRecoveryStore::TakeLeftCopies()
             QFile note(dir.filePath(name));
             if (!note.open(QIODevice::ReadOnly))
                 continue;
-            const QString copy = NoteLine(note);
-            const QString original = NoteLine(note);
+            const QString copy = QString::fromUtf8(NoteLine(note));
+            TLeftCopy left{dir.filePath(copy), QFile::decodeName(QByteArray::fromPercentEncoding(NoteLine(note)))};
+            left.FileSize = NoteLine(note).toLongLong();
+            if (const QByteArray time = NoteLine(note); !time.isEmpty())
+                left.FileTime = QDateTime::fromMSecsSinceEpoch(time.toLongLong());
             // Only the session's own files: a note never leads outside its folder.
-            if (!copy.isEmpty() && !copy.contains(QLatin1Char('/')) && QFileInfo::exists(dir.filePath(copy)))
-                copies << TLeftCopy{dir.filePath(copy), original};
+            if (!copy.isEmpty() && !copy.contains(QLatin1Char('/')) && QFileInfo::exists(left.CopyFile))
+                copies << left;
         }
         FTaken << session;
     }

@@ -4,6 +4,7 @@
 // system drops that lock however the program ends, so a session folder nobody holds belongs to a
 // Quillo that never closed (a crash, a kill, a lost desktop session): its copies are the work its
 // user would otherwise have lost.
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,9 @@ class THPDocument;
 struct TLeftCopy {
     QString CopyFile;     // the document, in the file form of its own kind
     QString OriginalName; // the file it belonged to; empty for a document never saved
+    // That file as the document last knew it, so that a change made to it since is noticed.
+    qint64 FileSize = 0;
+    QDateTime FileTime;
 };
 
 class TRecoveryStore {
@@ -24,9 +28,12 @@ public:
     TRecoveryStore(const TRecoveryStore &) = delete;
     TRecoveryStore &operator=(const TRecoveryStore &) = delete;
 
-    // Writes or rewrites copy Number of Doc, which belongs to OriginalName. Raises EErrorSaving;
-    // the previous copy stays until the new one is complete.
-    void Keep(int Number, THPDocument &Doc, const QString &OriginalName);
+    // Makes the session folder again when it went away while the program ran (removed by hand or
+    // by a cleaner); true when it did, since every copy must then be written again.
+    bool Renew();
+    // Writes or rewrites copy Number of Doc, with the file it belongs to. Raises EErrorSaving; the
+    // previous copy stays until the new one is complete.
+    void Keep(int Number, THPDocument &Doc);
     void Drop(int Number);
 
     // The copies of the sessions that ended without closing. Their folders stay locked by this

@@ -21,7 +21,8 @@ private slots:
     {
         TShellFixture f;
         const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
-        const QString letter = f.MakeFile(QStringLiteral("letter.xv"), "%%HP: T(3)A(R)F(.);\n\"Dear\"\n");
+        // A line feed in the name must not cut it short.
+        const QString letter = f.MakeFile(QStringLiteral("let\nter.xv"), "%%HP: T(3)A(R)F(.);\n\"Dear\"\n");
         TFFormBegin *w = &f.Open();
         auto first = std::make_unique<TDocumentRecovery>(*w, folder);
         w->OpenFile(letter);
@@ -40,6 +41,8 @@ private slots:
         for (const QString &name : QDir(live).entryList(QDir::Files))
             QVERIFY(QFile::copy(live + QLatin1Char('/') + name, dead + QLatin1Char('/') + name));
 
+        // Another program writes the file before the next run.
+        f.MakeFile(QStringLiteral("let\nter.xv"), "theirs");
         w = &f.Open(); // the next run, while the first still runs
         TDocumentRecovery second(*w, folder);
         f.Answers << QMessageBox::Yes;
@@ -57,19 +60,45 @@ private slots:
         QVERIFY(!QFileInfo::exists(dead));
         QVERIFY(QFileInfo::exists(live));
 
-        // Offered once only; a save drops the copy; a normal end leaves nothing.
+        // Offered once only; a folder removed meanwhile is made again with every copy.
         second.OfferLeftCopies();
         QCOMPARE(f.Questions.size(), 1);
-        QStringList sessions = Sessions(folder);
-        sessions.removeOne(QFileInfo(live).fileName());
-        const QString own = folder + QLatin1Char('/') + sessions.first();
-        QCOMPARE(Notes(own), 2);
+        const auto own = [&] {
+            QStringList sessions = Sessions(folder);
+            sessions.removeOne(QFileInfo(live).fileName());
+            return folder + QLatin1Char('/') + sessions.first();
+        };
+        QCOMPARE(Notes(own()), 2);
+        QVERIFY(QDir(own()).removeRecursively());
+        QVERIFY(second.KeepCopies());
+        QCOMPARE(Notes(own()), 2);
+
+        // The save asks about the other program's change; it then drops the copy.
         w->ActivateChild(w->DocumentWindows().first());
+        f.Answers << QMessageBox::Yes;
         QVERIFY(w->SaveActive());
-        QCOMPARE(Notes(own), 1);
+        QCOMPARE(f.Questions.size(), 2);
+        QCOMPARE(Notes(own()), 1);
         QVERIFY(QFile(letter).open(QIODevice::ReadOnly));
         first.reset();
         QCOMPARE(Sessions(folder).size(), 1);
+    }
+
+    void anExportKeepsTheCopy()
+    {
+        TShellFixture f;
+        const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
+        TFFormBegin &w = f.Open();
+        TDocumentRecovery recovery(w, folder);
+        w.NewTGV->trigger();
+        w.ActiveEditor()->InsertAtCaret("ab", QByteArray("\x40\x00", 2)); // superscript: not for XView
+        QVERIFY(recovery.KeepCopies());
+        f.DialogFiles << f.Dir.filePath(QStringLiteral("export.xv"));
+        f.Answers << QMessageBox::Yes;
+        QVERIFY(w.SaveActiveAs());
+        QVERIFY(w.ActiveEditor()->Modified());
+        QVERIFY(recovery.KeepCopies());
+        QCOMPARE(Notes(folder + QLatin1Char('/') + Sessions(folder).first()), 1);
     }
 
     void refusedCopiesAreDeleted()
