@@ -242,11 +242,8 @@ private slots:
         QVERIFY(w.SaveActive()); // its own save asks nothing
         QVERIFY(F->Questions.isEmpty());
         const QByteArray theirs = "%%HP: T(3)A(R)F(.);\n\"theirs\"\n";
-        F->MakeFile(QStringLiteral("shared.xv"), theirs);
+        F->MakeFile(QStringLiteral("shared.xv"), theirs); // its size tells, even within the clock's tick
         QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
-        file.close();
         w.ActiveEditor()->InsertAtCaret("again ", QByteArray(6, 0));
         F->Answers << QMessageBox::Cancel << QMessageBox::Yes;
         QVERIFY(!w.SaveActive());

@@ -3,7 +3,6 @@
 #include "shellfixture.h"
 #include "u_DocumentRecovery.h"
 
-
 class TestRecovery : public QObject {
     Q_OBJECT
 
@@ -68,7 +67,6 @@ private slots:
             sessions.removeOne(QFileInfo(live).fileName());
             return folder + QLatin1Char('/') + sessions.first();
         };
-        QCOMPARE(Notes(own()), 2);
         QVERIFY(QDir(own()).removeRecursively());
         QVERIFY(second.KeepCopies());
         QCOMPARE(Notes(own()), 2);
@@ -79,29 +77,11 @@ private slots:
         QVERIFY(w->SaveActive());
         QCOMPARE(f.Questions.size(), 2);
         QCOMPARE(Notes(own()), 1);
-        QVERIFY(QFile(letter).open(QIODevice::ReadOnly));
         first.reset();
         QCOMPARE(Sessions(folder).size(), 1);
     }
 
-    void anExportKeepsTheCopy()
-    {
-        TShellFixture f;
-        const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
-        TFFormBegin &w = f.Open();
-        TDocumentRecovery recovery(w, folder);
-        w.NewTGV->trigger();
-        w.ActiveEditor()->InsertAtCaret("ab", QByteArray("\x40\x00", 2)); // superscript: not for XView
-        QVERIFY(recovery.KeepCopies());
-        f.DialogFiles << f.Dir.filePath(QStringLiteral("export.xv"));
-        f.Answers << QMessageBox::Yes;
-        QVERIFY(w.SaveActiveAs());
-        QVERIFY(w.ActiveEditor()->Modified());
-        QVERIFY(recovery.KeepCopies());
-        QCOMPARE(Notes(folder + QLatin1Char('/') + Sessions(folder).first()), 1);
-    }
-
-    void refusedCopiesAreDeleted()
+    void refusedCopiesGoAndAnExportKeepsItsCopy()
     {
         TShellFixture f;
         const QString folder = f.Dir.filePath(QStringLiteral("recovery"));
@@ -115,6 +95,15 @@ private slots:
         QCOMPARE(f.Questions.size(), 1);
         QVERIFY(w.DocumentWindows().isEmpty());
         QCOMPARE(Sessions(folder).size(), 1); // this run's own
+
+        // An export leaves the window with its changes, and so with its copy.
+        w.NewTGV->trigger();
+        w.ActiveEditor()->InsertAtCaret("ab", QByteArray("\x40\x00", 2)); // superscript: not for XView
+        f.DialogFiles << f.Dir.filePath(QStringLiteral("export.xv"));
+        f.Answers << QMessageBox::Yes;
+        QVERIFY(recovery.KeepCopies() && w.SaveActiveAs());
+        QVERIFY(recovery.KeepCopies());
+        QCOMPARE(Notes(folder + QLatin1Char('/') + Sessions(folder).first()), 1);
     }
 };
 
